@@ -1,0 +1,108 @@
+"""Every option of the command, by the table that docs/options.md shows: bad values, missing files, secrets, agreement."""
+
+import re
+import subprocess
+import unittest
+
+from servers import ROOT, TOOL, ServerTest
+
+ROW = re.compile(r"\| `(--[a-z0-9-]+)(?: ([A-Z]+))?` \| (.*?)(?:; only beside `(.*)`)? \| (.*) \| `.*` \| (.*) \|")
+OPTIONS = [match.groups("") for match in map(ROW.fullmatch, (ROOT / "docs/options.md").read_text().splitlines()) if match]
+NUMBERS, SECRETS, PATHS = ("SECONDS", "COUNT", "RATE", "SIZE"), ("TEXT", "CODE"), ("FILE", "PATH")
+FAKE = '#!/bin/sh\nprintf "%s\\n" "$@" >> "$0.started"\necho null\nexit 1\n'
+
+
+def kind(name, value):
+    return "browser" if name == "--cookies-from-browser" else "proxy" if value == "URL" else \
+        "number" if value in NUMBERS else "secret" if value in SECRETS else "path" if value in PATHS else "text"
+
+
+class ValuesTest(ServerTest):
+    def setUp(self):
+        super().setUp()
+        self.write("tools/yt-dlp", FAKE, 0o700)
+        self.write("tools/ffmpeg", FAKE, 0o700)
+
+    def beside(self, name):
+        """The options without which this one can't be given."""
+        needs = next(row[3] for row in OPTIONS if row[0] == name)
+        secret = {"--username": "--password", "--ap-username": "--ap-password"}.get(name, "")
+        first = [*self.beside(needs), f"{needs}={self.folder if 'certificate' in needs else 'x'}"] if needs else []
+        return first + ([f"{secret}=x"] if secret else [])
+
+    def started(self):
+        path = self.folder / "tools/yt-dlp.started"
+        text = path.read_text(encoding="utf-8") if path.exists() else ""
+        path.unlink(missing_ok=True)
+        return text.splitlines()
+
+    def test_each_is_refused_by_name_before_the_tool_runs_or_reaches_it_as_it_is(self):
+        values = {"empty": "", "dash": "-x", "other script": "日本ü", "long": "x" * 120000, "huge": "9" * 30, "negative": "-1",
+                  "missing": "/no such/file"}
+        good = {"secret": ("dash", "other script", "huge", "negative", "missing"), "text": ("other script", "huge", "missing")}
+        self.assertGreater(len(OPTIONS), 30)
+        for name, value, *_ in OPTIONS:
+            for what, text in values.items():
+                with self.subTest(name, value=what):
+                    run = self.run_command("get", "http://127.0.0.1:1/", "-o", self.folder, "--tool", self.folder / "tools",
+                                           *(other for other in self.beside(name) if not other.startswith(f"{name}=")),
+                                           f"{name}={text}")
+                    started = self.started()
+                    if not value and what == "empty":
+                        continue  # "--netrc=" is "--netrc"
+                    if value and what in good.get(kind(name, value), ()):
+                        self.assertEqual(run.returncode, 1, run.stderr)
+                        self.assertEqual(started[started.index(name) + 1], text)
+                        continue
+                    self.assertEqual((run.returncode, started, run.stdout), (2, [], ""))
+                    self.assertIn(name, run.stderr)
+                    self.assertEqual(run.stderr.count("\n"), 1)
+                    self.assertLess(len(run.stderr), 500)
+                    if what == "missing" and kind(name, value) == "path":
+                        self.assertIn(f'"{text}" does not exist', run.stderr)
+
+    def test_no_secret_is_ever_shown(self):
+        secret = "s3cr3t/@w"
+        rows = (
+            ["--username", "me", "--password", secret, "--twofactor", secret],
+            ["--video-password", secret, "--ap-mso", "DTV", "--ap-username", "me", "--ap-password", secret],
+            ["--proxy", f"socks5://me:{secret}@127.0.0.1:1"],
+            ["--proxy", "socks5://me:s3cr3t%2F@w@127.0.0.1:1"],
+            ["--geo-verification-proxy", f"http://me:{secret}@127.0.0.1:1", "--netrc-cmd", f"echo {secret}"],
+            ["--proxy", f"http://me:{secret}@127.0.0.1:0"],
+            ["--proxy", f"gopher://me:{secret}@127.0.0.1"],
+        )
+        for row in rows:
+            with self.subTest(row):
+                run = self.run_command("info", *row, self.page("combined?login=a:b"), REELHAUL_LOG=0)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertNotIn("s3cr3t", run.stdout + run.stderr)
+                if run.returncode == 1:
+                    self.assertRegex(run.stderr, "Starting .*yt-dlp .*\\*\\*\\*")
+
+
+class AgreementTest(unittest.TestCase):
+    def test_documentation_help_and_tool(self):
+        # Each option on one line, its help behind it.
+        def options(text):
+            text = re.sub(r"\n {20,}(?=\S)", "  ", text)
+            return dict(re.findall(r"^ +(--[^ ,]+(?: [A-Z]+)?) {2,}(.*)$", text, re.M))
+
+        get, info = (options(self.print_of(command, "--help")) for command in ("get", "info"))
+        for name, value, meaning, _, commands, arguments in OPTIONS:
+            with self.subTest(name):
+                words = re.sub(r" \(\d+ to \d+\)$", "", meaning)
+                shown = f"{name} {value}".strip()
+                self.assertEqual(get[shown], words)
+                self.assertEqual(shown in info, "`info`" in commands)
+                for argument in re.findall("`(.*?)`", arguments):
+                    self.assertRegex(self.tool_help(), rf"(?m)^ +(-\w, )?{argument}\b")
+
+    def print_of(self, *arguments):
+        import servers
+        return subprocess.run([servers.COMMAND, *arguments], text=True, capture_output=True, check=True).stdout
+
+    def tool_help(self):
+        if not hasattr(AgreementTest, "help"):
+            AgreementTest.help = subprocess.run([TOOL, "--help"], text=True, capture_output=True, check=True).stdout
+        return AgreementTest.help
