@@ -8,13 +8,13 @@ namespace Halvorn {
 
 namespace {
 
-constexpr std::string_view Mask = "***";
+constexpr std::string_view kMask = "***";
 
 bool IsSecretOption(std::string_view arg) {
-    static constexpr std::array<std::string_view, 6> Options = {
+    static constexpr std::array<std::string_view, 6> kOptions = {
         "--password",    "--twofactor", "--video-password",
         "--ap-password", "--netrc-cmd", "--client-certificate-password"};
-    return std::find(Options.begin(), Options.end(), arg) != Options.end();
+    return std::find(kOptions.begin(), kOptions.end(), arg) != kOptions.end();
 }
 
 /// "scheme://user:***@host" for "scheme://user:password@host". A proxy's address is not encoded, so its
@@ -29,7 +29,7 @@ std::string WithoutPassword(std::string const& arg, bool proxy) {
     auto const colon = arg.find(':', start);
     if (at == std::string_view::npos || at < start || colon == std::string::npos || colon > at)
         return arg;
-    return arg.substr(0, colon + 1).append(Mask).append(arg, at, std::string::npos);
+    return arg.substr(0, colon + 1).append(kMask).append(arg, at, std::string::npos);
 }
 
 std::string Quoted(std::string const& arg) {
@@ -43,8 +43,8 @@ std::string Quoted(std::string const& arg) {
             text += '\\';
             text += c;
         } else if (byte < ' ' || byte == 0x7F) {
-            constexpr char Digits[] = "0123456789abcdef";
-            text.append("\\x").append(1, Digits[byte >> 4U]).append(1, Digits[byte & 0xFU]);
+            constexpr char kDigits[] = "0123456789abcdef";
+            text.append("\\x").append(1, kDigits[byte >> 4U]).append(1, kDigits[byte & 0xFU]);
         } else {
             text += c;
         }
@@ -52,7 +52,25 @@ std::string Quoted(std::string const& arg) {
     return text + '"';
 }
 
+/// Where the part of an address that may hold a password ends, in the middle of a sentence too.
+constexpr std::string_view kLoginEnd = "/?# \t\r\n\"'<>";
+
 } // namespace
+
+std::string MaskedAddress(std::string const& address) {
+    return WithoutPassword(address, false);
+}
+
+std::string MaskedText(std::string const& text) {
+    std::string result;
+    std::size_t done = 0;
+    for (std::size_t mark; (mark = text.find("://", done)) != std::string::npos;) {
+        std::size_t const end = std::min(text.find_first_of(kLoginEnd, mark + 3), text.size());
+        result.append(text, done, mark - done).append(MaskedAddress(text.substr(mark, end - mark)));
+        done = end;
+    }
+    return result.append(text, done);
+}
 
 std::string MaskedArguments(std::vector<std::string> const& args) {
     std::string line;
@@ -62,7 +80,7 @@ std::string MaskedArguments(std::vector<std::string> const& args) {
             line += ' ';
         // The element before decides, whatever it is itself: too much is masked rather than too little.
         if (IsSecretOption(previous))
-            line += Mask;
+            line += kMask;
         else
             line +=
                 Quoted(WithoutPassword(arg, previous == "--proxy" || previous == "--geo-verification-proxy"));
