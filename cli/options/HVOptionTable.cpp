@@ -16,6 +16,7 @@ using Value = HVOptionValue;
 constexpr int kLargest = std::numeric_limits<int>::max();
 
 // Groups.
+constexpr char const* kTools = "Tools";
 constexpr char const* kNetwork = "Network";
 constexpr char const* kGeo = "Geo restriction";
 constexpr char const* kLogin = "Login";
@@ -34,6 +35,10 @@ void SetGeoProxy(Records& r, Value const& v) {
 }
 
 constexpr std::array kTable{
+    HVOptionRow{kTools, "--tool-config", "", Kind::Flag, 0, 0, false, "", "",
+                "IHVGeneralOptions::SetIgnoreToolConfiguration", "--ignore-config",
+                "Let your own configuration files of the tool take part; unless given, they don't",
+                [](Records& r, Value const& /*v*/) { r.General().SetIgnoreToolConfiguration(false); }},
     HVOptionRow{kNetwork, "--proxy", "URL", Kind::Proxy, 0, 0, false, "", "", "IHVNetworkOptions::SetProxy",
                 "--proxy",
                 "Fetch through this proxy: http, https or socks5, as in socks5://user:password@host:1080",
@@ -56,11 +61,11 @@ constexpr std::array kTable{
                 [](Records& r, Value const& /*v*/) {
                     r.Network().SetConnectionVia(IHVNetworkOptions::ConnectionViaIPv6);
                 }},
-    HVOptionRow{kNetwork, "--check-certificates", "", Kind::Flag, 0, 0, false, "", "",
+    HVOptionRow{kNetwork, "--no-check-certificates", "", Kind::Flag, 0, 0, false, "", "",
                 "IHVNetworkOptions::SetCheckCertificates", "--no-check-certificates",
-                "Refuse https sites whose certificate is not in order; without this option the tool is told "
-                "not to look",
-                [](Records& r, Value const& /*v*/) { r.Network().SetCheckCertificates(true); }},
+                "Go on where the certificate of an https site is not in order: anybody on the way can then "
+                "read passwords and change files",
+                [](Records& r, Value const& /*v*/) { r.Network().SetCheckCertificates(false); }},
     HVOptionRow{kGeo, "--geo-verification-proxy", "URL", Kind::Proxy, 0, 0, false, "", "",
                 "IHVGeoRestrictionOptions::SetProxy", "--geo-verification-proxy",
                 "Use this proxy only to verify the country", SetGeoProxy},
