@@ -56,8 +56,8 @@ public:
     virtual std::string const& GetUserPWD() const = 0;
     ///@}
     /// The proxy's address, "scheme://user:password@host:port/"; empty without a host or with an unknown
-    /// scheme. Nothing in it is escaped: whoever sets a name or a password with special characters encodes
-    /// them.
+    /// scheme. Nothing in it is escaped: an application that sets a name or a password with special
+    /// characters encodes them.
     virtual std::string BuildProxyURL() const = 0;
     /// A proxy of its own with the same values.
     virtual std::shared_ptr<IHVProxy> Clone() const = 0;
