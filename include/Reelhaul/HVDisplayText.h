@@ -21,6 +21,9 @@ HV_EXPORT std::string ValidText(std::string_view text);
 /// characters, no marks that turn the direction of writing, valid UTF-8. Line ends and tabs become blanks.
 HV_EXPORT std::string PlainLine(std::string_view text);
 
+/// `text` with "***" for the password in each address in it, as in "https://user:***@host/".
+HV_EXPORT std::string WithoutPasswords(std::string_view text);
+
 /// What the tool printed about a failure, as one plain line: its own words without the marks in front of them
 /// ("ERROR:", "[generic]") and without its appeal to report the fault, several lines joined by "; ". Where it
 /// says what the fault was, its warnings are left out. Passwords inside addresses are masked.

@@ -213,6 +213,13 @@ class GetTest(ScriptedTest):
         self.assertEqual(list((self.folder / "out").iterdir()), [])
         self.assert_nothing_left()
 
+    def test_no_line_shows_the_password_of_an_address(self):
+        for level in ("0", "2"):
+            run = self.run_with_tool("get", "http://me:s3cret@host.invalid/x", REELHAUL_LOG=level)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("http://me:***@host.invalid/x", run.stderr)
+            self.assertNotIn("s3cret", run.stderr + run.stdout)
+
     def test_an_interrupt_ends_all_and_leaves_nothing(self):
         self.write("scripts/item", ITEM_SCRIPT + "write .part +10\ntouch runs\nhang\n")
         for number in (signal.SIGINT, signal.SIGTERM):
