@@ -78,6 +78,11 @@ class SameAnswersTest(WarmTest):
                 ("watch/combined", ["--ap-mso", "DTV", "--ap-username", "me", "--ap-password", "secret"]),
                 ("watch/combined", ["--proxy", "http://me:secret@127.0.0.1:9"]),
                 ("watch/combined", ["--geo-verification-proxy", "http://127.0.0.1:9", "--socket-timeout", "5"]),
+                ("watch/combined?login=me:secret", ["--netrc", "--netrc-cmd", f"cat {netrc}"]),
+                ("watch/combined", ["--source-address", "127.0.0.1", "--force-ipv4", "--xff", "10.1.2.3/32", "--tool-config"]),
+                ("watch/combined", ["--force-ipv6", "--no-check-certificates"]),
+                ("watch/combined", ["--client-certificate", netrc, "--client-certificate-key", netrc,
+                                    "--client-certificate-password", "x", "--video-password", "y"]),
                 ("watch/combined", ["--cookies-from-browser", "firefox"])):
             yield page, self.arguments(*options)
         for page, *form in (("watch/combined", "combined320-mp4"), ("watch/merged-mp4", "video320mp4+audio-en", "--merge-output-format", "mp4"),
@@ -85,6 +90,9 @@ class SameAnswersTest(WarmTest):
                             ("watch/combined?media.cut=10000", "combined320-mp4", "--retries", "1"),
                             ("direct/combined320.mp4", "mp4", "--no-part")):
             yield page, ["--output", "x.mp4", "--no-live-from-start", "--ffmpeg-location", str(FFMPEG), "--format", *form]
+        yield "watch/hls", ["--output", "x.mp4", "--format", "640", "--concurrent-fragments", "3", "--keep-fragments", "--limit-rate", "9M",
+                            "--throttled-rate", "1000", "--retries", "2", "--fragment-retries", "2", "--keep-video", "--buffer-size",
+                            "4096", "--no-resize-buffer"]
         yield "watch/subtitles", ["--output", "x.mp4", "--write-auto-sub", "--sub-lang", "fr", "--sub-format", "vtt", "--format", "combined320-mp4"]
         yield "watch/thumbnails", ["--output", "x.jpg", "--write-thumbnail", "--skip-download"]
 
@@ -109,6 +117,28 @@ class SameAnswersTest(WarmTest):
             for (page, arguments), (cold, warm) in zip(rows, pool.map(self.both, rows)):
                 with self.subTest(page, arguments=arguments):
                     self.assertEqual(warm, cold)
+
+
+    def stopped(self, page, way):
+        """What is left of a download whose group is asked to end in the middle: its status, and the files but for numbers."""
+        folder = self.folder / f"{way}{page}"
+        folder.mkdir()
+        arguments = ["--output", str(folder / "x.mp4"), f"{self.site.address}/watch/{page}"]
+        if way == "warm":
+            run = self.warm.start(*arguments)
+        else:
+            run = subprocess.Popen([TOOL, *arguments], env=self.environment, start_new_session=True, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_until(lambda: any(file.stat().st_size for file in folder.glob("*.part")))
+        os.killpg(run.pid, signal.SIGTERM)
+        status = run.finish()[2] if way == "warm" else run.wait()
+        return status, sorted({re.sub(r"\d+", "N", file.name) for file in folder.iterdir()})
+
+    def test_a_stop(self):
+        self.warm = self.resident()
+        for page in ("slow", "slow-fragments"):
+            with self.subTest(page):
+                self.assertEqual(self.stopped(page, "warm"), self.stopped(page, "cold"))
 
 
 class FactsTest(WarmTest):
